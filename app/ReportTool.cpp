@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+// tarnwick-report: one List command for a directory named on the command
+// line, its report printed on standard output.
+#include "core/ListCommand.h"
+#include "platform/MemoryListingView.h"
+#include "platform/PosixFileQueries.h"
+#include "platform/QtLocaleText.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage = "usage: tarnwick-report [--size] [--date] [--time] [--attributes] DIRECTORY";
+
+// Messages are held back until the report has been written, so that standard
+// error tells what the report on standard output lacks.
+class HeldMessages final : public tarnwick::MessageBox {
+public:
+    void Show(const std::string& message, const std::string&) override { m_messages.push_back(message); }
+    void WriteToStandardError() const
+    {
+        for (const auto& message : m_messages)
+            std::cerr << "tarnwick-report: " << message << '\n';
+    }
+
+private:
+    std::vector<std::string> m_messages;
+};
+
+class NoPointer final : public tarnwick::BusyPointer {
+public:
+    void SetMousePointer(tarnwick::MousePointer) override {}
+};
+
+// The directory as the Browse dialog gives it: absolute, without "." and ".."
+// components or doubled separators, ending in "/".
+std::string SelectedPathFor(const std::string& argument)
+{
+    namespace fs = std::filesystem;
+    fs::path path(argument);
+    if (path.is_relative())
+        path = fs::current_path() / path;
+    std::string cleaned = path.lexically_normal().string();
+    if (cleaned.back() != '/')
+        cleaned += '/';
+    return cleaned;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    tarnwick::IncludeOptions include;
+    std::string directory;
+    bool haveDirectory = false;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument == "--size") {
+            include.Size = 1;
+        } else if (!optionsEnded && argument == "--date") {
+            include.Date = 1;
+        } else if (!optionsEnded && argument == "--time") {
+            include.Time = 1;
+        } else if (!optionsEnded && argument == "--attributes") {
+            include.Attrs = 1;
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            std::cerr << kUsage << '\n';
+            return 2;
+        } else if (haveDirectory || argument.empty()) {
+            std::cerr << kUsage << '\n';
+            return 2;
+        } else {
+            directory = argument;
+            haveDirectory = true;
+        }
+    }
+    if (!haveDirectory) {
+        std::cerr << kUsage << '\n';
+        return 2;
+    }
+
+    std::string selectedPath;
+    try {
+        selectedPath = SelectedPathFor(directory);
+    } catch (const std::filesystem::filesystem_error& error) {
+        std::cerr << "tarnwick-report: " << error.code().message() << '\n';
+        return 1;
+    }
+
+    auto state = std::make_unique<tarnwick::ListingState>();
+    tarnwick::ScanOutcome lastScan;
+    tarnwick::MemoryListingView view;
+    HeldMessages messages;
+    NoPointer pointer;
+    tarnwick::PosixFileQueries files;
+    tarnwick::QtDateTimeText dateTime;
+    tarnwick::QtNumberFormat numbers;
+
+    state->NeedsScan = 1; // as after a Browse
+    const auto outcome = tarnwick::RunListCommand(*state, lastScan, selectedPath, include,
+                                                  {view, messages, pointer, files, dateTime, numbers});
+    for (const auto& line : view.Lines()) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+    messages.WriteToStandardError();
+    if (std::ferror(stdout))
+        return 1;
+    return outcome == tarnwick::ListOutcome::Listed ? 0 : 1;
+}
