@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace tarnwick::test {
+
+// A real directory under the system's temporary directory, removed with
+// everything in it when the object goes. Names are raw bytes.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    // The directory's path, without a trailing "/".
+    const std::string& Path() const { return m_path; }
+    // The path as the Browse dialog would give it: with a trailing "/".
+    std::string SelectedPath() const { return m_path + "/"; }
+    std::string PathOf(const std::string& name) const { return m_path + "/" + name; }
+
+    void WriteFile(const std::string& name, const std::string& contents = {}) const;
+    void MakeDirectory(const std::string& name) const;
+    // Sets the modification (and access) time of an entry.
+    void Touch(const std::string& name, std::time_t modificationTime) const;
+
+private:
+    std::string m_path;
+};
+
+} // namespace tarnwick::test
