@@ -1,23 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/QtLocaleText.h"
 
+#include "platform/CompiledDatePattern.h"
+
 #include <QDate>
 #include <QTime>
 #include <ctime>
 
 namespace tarnwick {
-namespace {
-
-// Newer locale data puts a no-break or narrow no-break space before AM/PM;
-// the report wants a plain one, so that the text pads and pastes like ASCII.
-QString WithPlainSpaces(QString text)
-{
-    text.replace(QChar(0x202F), QChar(' '));
-    text.replace(QChar(0x00A0), QChar(' '));
-    return text;
-}
-
-} // namespace
 
 QString WithoutTimeZone(const QString& pattern)
 {
@@ -52,8 +42,12 @@ QtDateTimeText::QtDateTimeText()
     : m_locale(QLocale::system())
     , m_dateFormat(m_locale.dateFormat(QLocale::ShortFormat))
     , m_timeFormat(WithoutTimeZone(m_locale.timeFormat(QLocale::LongFormat)))
+    , m_compiledDate(CompiledDatePattern::Compile(m_dateFormat, m_locale))
+    , m_compiledTime(CompiledDatePattern::Compile(m_timeFormat, m_locale))
 {
 }
+
+QtDateTimeText::~QtDateTimeText() = default;
 
 DateTimeParts QtDateTimeText::GeneralText(std::int64_t secondsSinceEpoch)
 {
@@ -61,13 +55,25 @@ DateTimeParts QtDateTimeText::GeneralText(std::int64_t secondsSinceEpoch)
     std::tm local{};
     if (!localtime_r(&seconds, &local))
         return {"?", "?"};
-    const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    const QTime time(local.tm_hour, local.tm_min, local.tm_sec);
+    const int year = local.tm_year + 1900;
+    const int month = local.tm_mon + 1;
+    // A leap second (tm_sec 60) has no QTime; it shows as the second before.
+    const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
 
     DateTimeParts parts;
-    parts.date = WithPlainSpaces(m_locale.toString(date, m_dateFormat)).toStdString();
-    if (time != QTime(0, 0, 0))
-        parts.time = WithPlainSpaces(m_locale.toString(time, m_timeFormat)).toStdString();
+    if (m_compiledDate)
+        parts.date = m_compiledDate->Format(year, month, local.tm_mday, local.tm_hour, local.tm_min, second);
+    else
+        parts.date = WithPlainSpaces(m_locale.toString(QDate(year, month, local.tm_mday), m_dateFormat)).toStdString();
+
+    const bool midnight = local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0;
+    if (!midnight) {
+        if (m_compiledTime)
+            parts.time = m_compiledTime->Format(year, month, local.tm_mday, local.tm_hour, local.tm_min, second);
+        else
+            parts.time =
+                WithPlainSpaces(m_locale.toString(QTime(local.tm_hour, local.tm_min, second), m_timeFormat)).toStdString();
+    }
     return parts;
 }
 
