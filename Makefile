@@ -27,6 +27,7 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bin/tarnwick-bench
+	$(BUILD_DIR)/bin/tarnwick-startup-bench
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -5,6 +5,7 @@
 #include "platform/MemoryListingView.h"
 #include "platform/PosixFileQueries.h"
 #include "platform/QtLocaleText.h"
+#include "bench/RatioReporter.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <map>
 #include <memory>
 #include <sys/stat.h>
 
@@ -108,32 +108,13 @@ BENCHMARK(ScanAndReport)->Name("scan+report")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Floor)->Name("floor")->Unit(benchmark::kMicrosecond);
 BENCHMARK(RebuildReport)->Name("rebuild")->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration beside the usual console output.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    double TimeOf(const std::string& name) const
-    {
-        const auto found = m_times.find(name);
-        return found == m_times.end() ? 0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     SharedFixture();
-    RecordingReporter reporter;
+    tarnwick::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double floor = reporter.TimeOf("floor");
     if (floor > 0) {
