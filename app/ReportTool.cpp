@@ -39,16 +39,32 @@ public:
 };
 
 // The directory as the Browse dialog gives it: absolute, without "." and ".."
-// components or doubled separators, ending in "/".
+// components or doubled separators, ending in "/" ("/" alone for the root).
+// Done by hand because lexically_normal keeps a path of exactly "//" as it is.
 std::string SelectedPathFor(const std::string& argument)
 {
-    namespace fs = std::filesystem;
-    fs::path path(argument);
-    if (path.is_relative())
-        path = fs::current_path() / path;
-    std::string cleaned = path.lexically_normal().string();
-    if (cleaned.back() != '/')
+    const std::string absolute =
+        !argument.empty() && argument[0] == '/' ? argument : std::filesystem::current_path().string() + "/" + argument;
+    std::vector<std::string_view> components;
+    std::string_view rest = absolute;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view component = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (component.empty() || component == ".")
+            continue;
+        if (component == "..") {
+            if (!components.empty())
+                components.pop_back();
+            continue;
+        }
+        components.push_back(component);
+    }
+    std::string cleaned = "/";
+    for (const std::string_view component : components) {
+        cleaned += component;
         cleaned += '/';
+    }
     return cleaned;
 }
 
