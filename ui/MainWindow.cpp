@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "ui/MainWindow.h"
 
+#include "commands/CopyCommand.h"
+#include "commands/InstructionsCommand.h"
+#include "commands/PrintCommand.h"
 #include "core/DisplayText.h"
 #include "core/ListCommand.h"
 #include "platform/PosixFileQueries.h"
 #include "platform/QtBusyPointer.h"
+#include "platform/QtClipboard.h"
 #include "platform/QtListingView.h"
 #include "platform/QtLocaleText.h"
 #include "platform/QtMessageBox.h"
+#include "platform/QtPrinter.h"
 #include "ui/AboutBox.h"
-#include "ui/ProgramIcon.h"
-
-#if __has_include("ui/BrowseDialog.h")
 #include "ui/BrowseDialog.h"
-#define TARNWICK_HAVE_BROWSE_DIALOG 1
-#endif
+#include "ui/ProgramIcon.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -71,10 +72,8 @@ void fmTarnwick::SetSelectedPath(const std::string& pathBytes)
 
 void fmTarnwick::BrowseCommand()
 {
-#ifdef TARNWICK_HAVE_BROWSE_DIALOG
     fmBrowse dialog(this, [this](const std::string& selectedPathBytes) { SetSelectedPath(selectedPathBytes); });
     dialog.exec();
-#endif
     // However the dialog was closed, the next List reads the directory again.
     m_state->NeedsScan = 1;
 }
@@ -110,10 +109,25 @@ void fmTarnwick::AboutCommand()
     box.exec();
 }
 
-void fmTarnwick::PrintCommand() {}
+void fmTarnwick::PrintCommand()
+{
+    QtListingView view(*lstDirCont);
+    QtPrinter printer;
+    QtMessageBox messageBox(this);
+    RunPrintCommand(view, *m_state, printer, messageBox);
+}
 
-void fmTarnwick::CopyCommand() {}
+void fmTarnwick::CopyCommand()
+{
+    QtListingView view(*lstDirCont);
+    QtClipboard clipboard;
+    RunCopyCommand(view, clipboard);
+}
 
-void fmTarnwick::InstructionsCommand() {}
+void fmTarnwick::InstructionsCommand()
+{
+    QtListingView view(*lstDirCont);
+    RunInstructionsCommand(view);
+}
 
 } // namespace tarnwick

@@ -143,7 +143,8 @@ TEST(MainWindowX11Test, RealCtrlCInTheListBoxRunsCopy)
     EXPECT_TRUE(QTest::qWaitFor([&] { return copy.count() > 0; }, 3000)) << "the Copy command did not run";
     QTest::qWait(50);
     EXPECT_EQ(copy.count(), 1);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "left alone") << "the list box copied its current line itself";
+    // The Copy command takes every line; the list's own copy would take the current one alone.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "first line\r\nsecond line\r\n");
 }
 
 TEST(MainWindowX11Test, RealF1OpensTheAboutBox)

@@ -9,6 +9,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
@@ -146,6 +149,8 @@ struct NoDisplayCase {
     std::vector<std::string> environment;
 };
 
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
+
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplayTest, SaysSoInOneLineAndExitsWithStatusOne)
@@ -193,6 +198,8 @@ struct ExitCase {
     const char* name;
     std::vector<std::vector<std::string>> actions; // xdotool command lines
 };
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 class ExitTest : public ::testing::TestWithParam<ExitCase> {};
 
