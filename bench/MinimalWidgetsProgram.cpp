@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The yardstick for Tarnwick's start-up: the least a Qt Widgets program does
-// to put one window on the screen.
+// The yardstick for Tarnwick's start-up: the classic smallest Qt Widgets
+// program, one push button with a text, which like any program that shows
+// text loads the desktop's fonts.
 #include <QApplication>
-#include <QWidget>
+#include <QPushButton>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QWidget window;
-    window.resize(555, 346);
-    window.show();
+    QPushButton button(QStringLiteral("Hello world!"));
+    button.resize(555, 346);
+    button.show();
     return application.exec();
 }

@@ -12,7 +12,7 @@
 #include "platform/QtListingView.h"
 #include "platform/QtLocaleText.h"
 #include "platform/QtMessageBox.h"
-#include "platform/QtPrinter.h"
+#include "platform/LoadedPrinter.h"
 #include "ui/AboutBox.h"
 #include "ui/BrowseDialog.h"
 #include "ui/ProgramIcon.h"
@@ -112,7 +112,7 @@ void fmTarnwick::AboutCommand()
 void fmTarnwick::PrintCommand()
 {
     QtListingView view(*lstDirCont);
-    QtPrinter printer;
+    LoadedPrinter printer;
     QtMessageBox messageBox(this);
     RunPrintCommand(view, *m_state, printer, messageBox);
 }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -126,6 +127,10 @@ void fmTarnwick::CreateControls(QWidget* clientArea)
 
 void fmTarnwick::CreateMenus()
 {
+    // The menu bar belongs to the window, whose client area lies below it; a
+    // desktop's global menu would take it away, and looking for one costs the
+    // start a D-Bus session lookup.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QMenuBar* bar = menuBar();
 
     miFile = bar->addMenu(QStringLiteral("&File"));
