@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/QtLocaleText.h"
-#include "tests/platform/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
