@@ -41,28 +41,12 @@ Lines SplitLines(const std::string& text)
     return lines;
 }
 
-Lines ReaddirNames(const std::string& path)
-{
-    Lines names;
-    DIR* directory = opendir(path.c_str());
-    if (!directory) {
-        ADD_FAILURE() << "opendir " << path << ": " << std::strerror(errno);
-        return names;
-    }
-    while (const dirent* entry = readdir(directory)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(directory);
-    return names;
-}
 
 // The lines of two entries in the order readdir gives their names.
 Lines InReaddirOrder(const std::string& path, const std::string& firstName, const std::string& firstLine,
                      const std::string& secondLine)
 {
-    const Lines order = ReaddirNames(path);
+    const Lines order = NamesInReaddirOrder(path);
     EXPECT_EQ(order.size(), 2u);
     if (!order.empty() && order[0] == firstName)
         return {firstLine, secondLine};

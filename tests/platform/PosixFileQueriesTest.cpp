@@ -26,22 +26,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The names as readdir gives them, the order the listing must keep.
-Lines ReaddirNames(const std::string& path)
-{
-    Lines names;
-    DIR* directory = opendir(path.c_str());
-    if (!directory) {
-        ADD_FAILURE() << "opendir " << path << ": " << std::strerror(errno);
-        return names;
-    }
-    while (const dirent* entry = readdir(directory)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(directory);
-    return names;
-}
 
 void MakeSymlink(const TemporaryDirectory& d, const std::string& target, const std::string& name)
 {
@@ -118,7 +102,7 @@ TEST(PosixScanTest, EveryKindOfEntryInReaddirOrder)
     }
     d.Touch("linkdir", 1000000010);
 
-    const Lines order = ReaddirNames(d.Path());
+    const Lines order = NamesInReaddirOrder(d.Path());
     ASSERT_EQ(order.size(), expected.size());
     Lines sorted = order;
     std::sort(sorted.begin(), sorted.end());
@@ -155,7 +139,7 @@ TEST(PosixScanTest, SparseFileOverTwoGiBHasItsTrueSize)
 
     RealListHarness h;
     ASSERT_EQ(h.Run(d.SelectedPath(), Options(true, false, false, false)), ListOutcome::Listed);
-    const Lines order = ReaddirNames(d.Path());
+    const Lines order = NamesInReaddirOrder(d.Path());
     ASSERT_EQ(h.state->EntryCount, 2);
     for (int i = 0; i < 2; ++i) {
         const std::string expectedLine = order[i] == "big" ? "big" + std::string(30, ' ') + "  3221225472"
@@ -174,7 +158,7 @@ TEST(PosixScanTest, MoreThan1025EntriesAreCountedAndTold)
         std::snprintf(name, sizeof name, "entry-%04d", i);
         d.WriteFile(name);
     }
-    const Lines order = ReaddirNames(d.Path());
+    const Lines order = NamesInReaddirOrder(d.Path());
     ASSERT_EQ(order.size(), 1030u);
 
     RealListHarness h;

@@ -2,6 +2,8 @@
 #include "tests/support/TemporaryDirectory.h"
 
 #include <cerrno>
+#include <dirent.h>
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -77,6 +79,23 @@ void TemporaryDirectory::Touch(const std::string& name, std::time_t modification
     const timespec times[2] = {{modificationTime, 0}, {modificationTime, 0}};
     if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
         Fail("cannot set the time of", path);
+}
+
+std::vector<std::string> NamesInReaddirOrder(const std::string& path)
+{
+    std::vector<std::string> names;
+    DIR* directory = opendir(path.c_str());
+    if (!directory) {
+        ADD_FAILURE() << "opendir " << path << ": " << std::strerror(errno);
+        return names;
+    }
+    while (const dirent* entry = readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(directory);
+    return names;
 }
 
 } // namespace tarnwick::test

@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace tarnwick::test {
 
@@ -29,5 +30,10 @@ public:
 private:
     std::string m_path;
 };
+
+// The names of a directory's entries in the order readdir gives them, "."
+// and ".." left out: the order a listing must keep. Fails the test when the
+// directory cannot be read.
+std::vector<std::string> NamesInReaddirOrder(const std::string& path);
 
 } // namespace tarnwick::test
