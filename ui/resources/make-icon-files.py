@@ -33,8 +33,8 @@ def read_xpm(path):
     width, height, colours, chars = (int(v) for v in strings[0].split()[:4])
     table = {}
     for entry in strings[1:1 + colours]:
-        key, spec = entry[:chars], entry[chars:].split()
-        value = spec[spec.index("c") + 1]
+        key, colour_keys = entry[:chars], entry[chars:].split()
+        value = colour_keys[colour_keys.index("c") + 1]
         if value.lower() == "none":
             table[key] = None
         else:
