@@ -1,12 +1,15 @@
 # SPDX-License-Identifier: MIT
 # `make run` starts Tarnwick, `make test` runs every test. Both install what
 # a fresh Debian 12 machine lacks, then configure and build into build/.
+# `make test` also runs the fuzz targets briefly and the whole suite built
+# with the sanitizers (into build-asan/) before the normal build's tests.
 BUILD_DIR ?= build
+SANITIZED_BUILD_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure build run test bench fuzz clean
+.PHONY: all setup configure build run test bench fuzz clean package
 
 all: build
 
@@ -24,7 +27,12 @@ run: build
 	$(BUILD_DIR)/bin/tarnwick
 
 test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure --parallel $(JOBS) --timeout 300
+	@scripts/run-fuzzers.sh 3
+	@scripts/run-tests.sh $(BUILD_DIR) $(SANITIZED_BUILD_DIR) $(JOBS)
+
+# The Debian package, built with CPack into $(BUILD_DIR)/tarnwick_<version>_<arch>.deb.
+package: build
+	@cmake --build $(BUILD_DIR) --target package
 
 fuzz: setup
 	@scripts/run-fuzzers.sh $(FUZZ_SECONDS)
@@ -34,4 +42,4 @@ bench: build
 	$(BUILD_DIR)/bin/tarnwick-startup-bench
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(SANITIZED_BUILD_DIR) build-fuzz

@@ -58,6 +58,9 @@ int main(int argc, char* argv[])
     }
 
     QApplication application(argc, argv);
+    // Names the desktop entry, and with it the icon, to desktops that go by
+    // the entry rather than the window's own icon (Wayland's among them).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnwick.Tarnwick"));
     tarnwick::fmTarnwick window;
     window.show();
     return application.exec();

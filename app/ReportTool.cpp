@@ -6,7 +6,9 @@
 #include "platform/PosixFileQueries.h"
 #include "platform/QtLocaleText.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -68,6 +70,25 @@ std::string SelectedPathFor(const std::string& argument)
     return cleaned;
 }
 
+// Writes the lines, each followed by a line feed, to standard output and
+// closes it, so that a failure of the last buffered write is seen too.
+// Returns 0, or the error number of the first write that failed.
+int WriteReport(const std::vector<std::string>& lines)
+{
+    int error = 0;
+    for (const auto& line : lines) {
+        errno = 0;
+        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fputc('\n', stdout) == EOF) {
+            error = errno != 0 ? errno : EIO;
+            break;
+        }
+    }
+    errno = 0;
+    if (std::fclose(stdout) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    return error;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,13 +145,13 @@ int main(int argc, char** argv)
     state->NeedsScan = 1; // as after a Browse
     const auto outcome = tarnwick::RunListCommand(*state, lastScan, selectedPath, include,
                                                   {view, messages, pointer, files, dateTime, numbers});
-    for (const auto& line : view.Lines()) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-    }
-    std::fflush(stdout);
+    const int writeError = WriteReport(view.Lines());
     messages.WriteToStandardError();
-    if (std::ferror(stdout))
+    // A report that did not reach its reader (a full disk, a closed output)
+    // is a failure, never a listing.
+    if (writeError != 0) {
+        std::cerr << "tarnwick-report: Cannot write the report: " << std::strerror(writeError) << ".\n";
         return 1;
+    }
     return outcome == tarnwick::ListOutcome::Listed ? 0 : 1;
 }

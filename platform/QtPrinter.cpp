@@ -191,6 +191,21 @@ PrintResult SubmitJob(const QString& printerId, const QByteArray& pdf)
     return WatchJob(jobId);
 }
 
+// Qt finds no default printer both when none is set up and when the print
+// system does not answer (its scheduler stopped); only the print system can
+// tell which, and the user needs to know which.
+PrintResult NoDefaultPrinter()
+{
+    // Where the print system is looked for: its local socket, or host and port.
+    const std::string server = cupsServer();
+    const std::string address = server.starts_with('/') ? server : server + ":" + std::to_string(ippPort());
+    http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (!http)
+        return {false, "The print system does not answer at " + address + "."};
+    httpClose(http);
+    return {false, "No default printer is set up."};
+}
+
 } // namespace
 
 void QtPrinter::PrintLine(const std::string& text)
@@ -207,7 +222,7 @@ PrintResult QtPrinter::EndDocument()
 
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
     if (printerInfo.isNull())
-        return {false, "No default printer is set up."};
+        return NoDefaultPrinter();
 
     // The document is made as PDF, the format CUPS takes from every program,
     // on the printer's own default page and margins; sending it ourselves

@@ -41,7 +41,10 @@ fmAbout::fmAbout(QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(TwipsRect(240, 120, 480, 480));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(ProgramIconPixmap32());
+    // Drawn for the screen's device pixels: a label would smooth a picture
+    // it has to enlarge, and pixel art blurs.
+    Image1->setPixmap(ProgramIconPixmap32(devicePixelRatioF()));
+    Image1->setAccessibleName(QStringLiteral("Tarnwick icon"));
 
     Label1 = TextLabel(this, "Label1", QStringLiteral("Tarnwick v. 1.2"), TwipsRect(1800, 120, 3495, 495));
     Label1->setFont(AboutTitleFont());
@@ -52,6 +55,7 @@ fmAbout::fmAbout(QWidget* parent)
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Plain);
     Line1->setLineWidth(1);
+    Line1->setAccessibleName(QStringLiteral("Separator"));
     Line1->setGeometry(TwipsToPixels(240), TwipsToPixels(720), TwipsToPixels(5280 - 240) + 1, 1);
 
     Label5 = TextLabel(this, "Label5", QStringLiteral("Licence"), TwipsRect(240, 840, 1335, 255));
@@ -69,6 +73,7 @@ fmAbout::fmAbout(QWidget* parent)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(TwipsRect(2280, 2520, 855, 375));
     cmdOK->setDefault(true);
+    cmdOK->setAccessibleName(QStringLiteral("OK"));
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     cmdOK->setFocus(Qt::OtherFocusReason);
 

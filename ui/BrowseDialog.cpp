@@ -70,6 +70,17 @@ void fmBrowse::CreateControls(Volumes& volumes, DirectoryReader& reader)
     Dir1->setObjectName(QStringLiteral("Dir1"));
     Dir1->setGeometry(TwipsRect(240, 960, 3495, 1830));
 
+    // The two lists have no caption of their own to announce. On Linux a
+    // screen reader names a drop-down list by its shown entry and reads the
+    // label beside it, so the label is made the list's.
+    lblSelect->setBuddy(Drive1);
+    Drive1->setAccessibleName(QStringLiteral("Drive"));
+    Drive1->setAccessibleDescription(QStringLiteral("The volume whose directories are shown below"));
+    cmdOK->setAccessibleName(QStringLiteral("OK"));
+    Dir1->setAccessibleName(QStringLiteral("Directory"));
+    Dir1->setAccessibleDescription(
+        QStringLiteral("The open directory, the directories above it, and its subdirectories; Enter opens one"));
+
     setTabOrder(cmdOK, Dir1);
     setTabOrder(Dir1, Drive1);
     cmdOK->setFocus();

@@ -123,6 +123,23 @@ void fmTarnwick::CreateControls(QWidget* clientArea)
     lstDirCont->setUniformItemSizes(true);
     lstDirCont->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lstDirCont->setTabKeyNavigation(false);
+
+    // What a screen reader announces. The captions say what the buttons and
+    // check boxes do; the list and the disabled text box need a word more.
+    cmdBrowse->setAccessibleName(QStringLiteral("Browse"));
+    cmdList->setAccessibleName(QStringLiteral("List"));
+    cmdExit->setAccessibleName(QStringLiteral("Exit"));
+    Label1->setBuddy(txtPath); // the label a screen reader reads with the box
+    txtPath->setAccessibleName(QStringLiteral("Directory"));
+    txtPath->setAccessibleDescription(QStringLiteral("The directory to list, chosen with Browse"));
+    Frame1->setAccessibleName(QStringLiteral("Include"));
+    chkDate->setAccessibleName(QStringLiteral("Date"));
+    chkTime->setAccessibleName(QStringLiteral("Time"));
+    chkSize->setAccessibleName(QStringLiteral("Size"));
+    chkAttrs->setAccessibleName(QStringLiteral("Attributes"));
+    lstDirCont->setAccessibleName(QStringLiteral("Directory listing"));
+    lstDirCont->setAccessibleDescription(
+        QStringLiteral("The report of the directory, one line for each entry, then the totals"));
 }
 
 void fmTarnwick::CreateMenus()
@@ -132,6 +149,7 @@ void fmTarnwick::CreateMenus()
     // start a D-Bus session lookup.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QMenuBar* bar = menuBar();
+    bar->setAccessibleName(QStringLiteral("Menu bar"));
 
     miFile = bar->addMenu(QStringLiteral("&File"));
     miFile->setObjectName(QStringLiteral("miFile"));
@@ -153,6 +171,10 @@ void fmTarnwick::CreateMenus()
     miHelp->setObjectName(QStringLiteral("miHelp"));
     miInstruct = AddItem(miHelp, "miInstruct", QStringLiteral("Instructions"));
     miAbout = AddItem(miHelp, "miAbout", QStringLiteral("&About"), QKeySequence(Qt::Key_F1));
+
+    // Named for when they open; the bar's entries take the captions already.
+    for (QMenu* menu : {miFile, miEdit, miDirectory, miHelp})
+        menu->setAccessibleName(menu->title().remove(u'&'));
 
     lstDirCont->installEventFilter(new WindowShortcutsFirst({miPrint, miCopy, miAbout}, this));
 }

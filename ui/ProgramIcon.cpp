@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 // The resources live in a static library, whose unreferenced initialiser the
@@ -53,12 +54,32 @@ QPixmap XpmPixmap(const QString& resourcePath)
 
 QIcon ProgramIcon()
 {
+    // Every size drawn by hand, so that Qt picks a picture of the size it
+    // needs in device pixels (32 for a 16 pixel title-bar icon at scale 2)
+    // instead of enlarging a smaller one.
     QIcon icon;
-    icon.addPixmap(XpmPixmap(QStringLiteral(":/icons/tarnwick-16.xpm")));
-    icon.addPixmap(XpmPixmap(QStringLiteral(":/icons/tarnwick-32.xpm")));
+    for (const char* name : {":/icons/tarnwick-16.xpm", ":/icons/tarnwick-32.xpm", ":/icons/tarnwick-48.xpm"})
+        icon.addPixmap(XpmPixmap(QString::fromLatin1(name)));
     return icon;
 }
 
-QPixmap ProgramIconPixmap32() { return XpmPixmap(QStringLiteral(":/icons/tarnwick-32.xpm")); }
+QPixmap ProgramIconPixmap32(qreal devicePixelRatio)
+{
+    const int devicePixels = std::max(1, qRound(32 * devicePixelRatio));
+    // The largest hand-drawn size that fits a whole number of times, else
+    // the 32 x 32 art, enlarged by repeating pixels.
+    int source = 32;
+    for (const int size : {48, 32, 16}) {
+        if (devicePixels % size == 0) {
+            source = size;
+            break;
+        }
+    }
+    QPixmap art = XpmPixmap(QStringLiteral(":/icons/tarnwick-%1.xpm").arg(source));
+    if (devicePixels != source)
+        art = art.scaled(devicePixels, devicePixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    art.setDevicePixelRatio(devicePixels / 32.0);
+    return art;
+}
 
 } // namespace tarnwick

@@ -203,6 +203,48 @@ TEST(ReportToolTest, MoreThan1025EntriesWarnAfterTheReport)
     EXPECT_EQ(Lines(lines.end() - 3, lines.end()), Lines({"Bytes used: ", "Total Files:  1025", "Total Directories:  0"}));
 }
 
+// A report that cannot be written is a failure with the system's reason,
+// after any warning about the listing itself.
+struct OutputFailureCase {
+    const char* label;
+    const char* redirection; // applied by the shell that starts the tool
+    int entries;
+    int error;
+    std::string warning;
+};
+
+std::ostream& operator<<(std::ostream& out, const OutputFailureCase& c) { return out << c.label; }
+
+class ReportToolOutputFailureTest : public ::testing::TestWithParam<OutputFailureCase> {};
+
+TEST_P(ReportToolOutputFailureTest, ExitsOneWithTheReason)
+{
+    const OutputFailureCase& c = GetParam();
+    TemporaryDirectory d;
+    for (int i = 0; i < c.entries; ++i)
+        d.WriteFile("e" + std::to_string(i), "x");
+    // The tool and the directory are the shell's arguments, never its script.
+    ChildOptions options;
+    options.environment = kUsEnvironment;
+    const ChildResult result = RunChild(
+        {"sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirection, TARNWICK_REPORT, "--size", d.Path()},
+        options);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, c.warning + "tarnwick-report: Cannot write the report: " + std::strerror(c.error) + ".\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ReportToolOutputFailureTest,
+    ::testing::Values(
+        // Fits the output buffer: the failure shows only when it is flushed.
+        OutputFailureCase{"FullDevice", ">/dev/full", 3, ENOSPC, ""},
+        // Longer than the buffer: a write in the middle fails.
+        OutputFailureCase{"FullDeviceWithWarning", ">/dev/full", 1030, ENOSPC,
+                          "tarnwick-report: This directory holds 1030 entries. Only the first 1025 are listed.\n"},
+        OutputFailureCase{"ClosedOutput", ">&-", 3, EBADF, ""}),
+    [](const ::testing::TestParamInfo<OutputFailureCase>& info) { return std::string(info.param.label); });
+
 // The Selected path is made as the Browse dialog would make it.
 struct PathCase {
     const char* label;

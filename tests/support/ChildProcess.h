@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -19,13 +20,47 @@ struct ChildResult {
 struct ChildOptions {
     // Added to this process's environment, from which every locale and time
     // zone variable (LANG, LANGUAGE, LC_*, TZ) has been taken out first, so
-    // that the child sees only the settings a test gives it.
+    // that the child sees only the settings a test gives it. An entry
+    // replaces an inherited variable of its name.
     std::vector<std::string> environment;
     std::string workingDirectory; // empty: this process's
 };
 
 // Runs a program to its end and returns what it wrote; stdin is /dev/null.
 ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& options = {});
+
+// A program started beside the test and left running, its standard output
+// and error collected; stdin is /dev/null. Killed at the end if still running.
+class RunningChild {
+public:
+    // `unset` names further variables to take out of the inherited
+    // environment (DISPLAY, ...).
+    RunningChild(const std::vector<std::string>& argv, const ChildOptions& options = {},
+                 const std::vector<std::string>& unset = {});
+    ~RunningChild();
+    RunningChild(const RunningChild&) = delete;
+    RunningChild& operator=(const RunningChild&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
+    // Waits up to `timeout` for the child to end; false when it still runs.
+    bool WaitForEnd(std::chrono::milliseconds timeout);
+    bool Ended() const { return m_ended; }
+    bool ExitedWith(int code) const;
+    // "still running", "exit status N", "killed by signal N", or why it did not start.
+    std::string Describe() const;
+    // What it has written so far.
+    std::string Out() const;
+    std::string Err() const;
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_err = -1;
+    bool m_ended = false;
+    int m_status = 0;
+    std::string m_startFailure;
+};
 
 // The command that runs `argv` as an unprivileged user: through setpriv as
 // nobody when this process is root, as it is, when it is not.

@@ -202,7 +202,7 @@ PrintServer::~PrintServer()
     Stop();
     // Whatever the jobs of this server left behind goes with it.
     for (const std::string& name : PdfFilesIn(m_outputDirectory)) {
-        if (!std::binary_search(m_filesBefore.begin(), m_filesBefore.end(), name))
+        if (WrittenSinceSnapshot(name))
             unlink((m_outputDirectory + "/" + name).c_str());
     }
     if (!m_outputDirectoryExisted)
@@ -359,7 +359,23 @@ std::string PrintServer::ErrorLog() const
 
 void PrintServer::SnapshotOutputDirectory()
 {
-    m_filesBefore = PdfFilesIn(m_outputDirectory);
+    m_filesBefore.clear();
+    for (const std::string& name : PdfFilesIn(m_outputDirectory)) {
+        struct stat info;
+        if (stat((m_outputDirectory + "/" + name).c_str(), &info) == 0)
+            m_filesBefore[name] = info.st_mtim;
+    }
+}
+
+bool PrintServer::WrittenSinceSnapshot(const std::string& name) const
+{
+    const auto before = m_filesBefore.find(name);
+    if (before == m_filesBefore.end())
+        return true;
+    struct stat info;
+    if (stat((m_outputDirectory + "/" + name).c_str(), &info) != 0)
+        return false;
+    return info.st_mtim.tv_sec != before->second.tv_sec || info.st_mtim.tv_nsec != before->second.tv_nsec;
 }
 
 std::vector<PrintedDocument> PrintServer::TakePrintedDocuments()
@@ -382,7 +398,7 @@ std::vector<PrintedDocument> PrintServer::TakePrintedDocuments()
     };
     std::vector<NewFile> newFiles;
     for (const std::string& name : PdfFilesIn(m_outputDirectory)) {
-        if (std::binary_search(m_filesBefore.begin(), m_filesBefore.end(), name))
+        if (!WrittenSinceSnapshot(name))
             continue;
         struct stat info;
         if (stat((m_outputDirectory + "/" + name).c_str(), &info) == 0)

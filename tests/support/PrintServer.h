@@ -3,6 +3,8 @@
 
 #include "tests/support/TemporaryDirectory.h"
 
+#include <ctime>
+#include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -71,13 +73,17 @@ private:
     void Stop();
     void AddQueues(Setup setup);
     void SnapshotOutputDirectory();
+    // True for a PDF file written since the snapshot: new, or rewritten under
+    // an old name (cups-pdf names files after the job's number, and every
+    // server numbers its jobs from 1).
+    bool WrittenSinceSnapshot(const std::string& name) const;
 
     TemporaryDirectory m_root;
     std::string m_socket;
     pid_t m_pid = -1;
     std::string m_outputDirectory;
     bool m_outputDirectoryExisted = false;
-    std::vector<std::string> m_filesBefore;
+    std::map<std::string, timespec> m_filesBefore; // name, modification time
 };
 
 // Runs a program with arguments (no shell) and returns its standard output

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The program's icon: 16-colour pixel art at 32 and 16 pixels, and the desktop
+// The program's icon: 16-colour pixel art at 16, 32 and 48 pixels, and the desktop
 // files written from it, which must match the XPM source they came from.
 #include "ui/ProgramIcon.h"
 
@@ -90,7 +90,7 @@ TEST_P(IconSizeTest, WindowIconHasTheSize)
     EXPECT_TRUE(SamePixels(Source(GetParam()), Argb(icon.pixmap(size).toImage())));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSizes, IconSizeTest, ::testing::Values(16, 32));
+INSTANTIATE_TEST_SUITE_P(EverySize, IconSizeTest, ::testing::Values(16, 32, 48));
 
 TEST(IconFileTest, IcoHoldsBothSizesAsInTheSource)
 {

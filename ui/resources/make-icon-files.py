@@ -4,9 +4,11 @@
 
 The XPMs are the source; run this after editing them and keep its output:
     python3 ui/resources/make-icon-files.py
-writes tarnwick-16.png and tarnwick-32.png (for the icon theme) and
-tarnwick.ico (both sizes, 16 colours). With --preview SCALE FILE it also writes
-both sizes side by side, enlarged SCALE times, for a look at the pixels.
+writes tarnwick-16.png, tarnwick-32.png and tarnwick-48.png (for the icon
+theme, which asks every application for 48 x 48) and tarnwick.ico (16 and 32,
+16 colours: the sizes the executable carries). With --preview SCALE FILE it
+also writes every size side by side, enlarged SCALE times, for a look at the
+pixels.
 Needs only Python's standard library.
 """
 import os
@@ -15,7 +17,8 @@ import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SIZES = (16, 32)
+SIZES = (16, 32, 48)
+ICO_SIZES = (16, 32)
 
 # The standard 16-colour palette in its customary order.
 PALETTE = [
@@ -123,7 +126,7 @@ def main():
         with open(os.path.join(HERE, f"tarnwick-{size}.png"), "wb") as target:
             target.write(png_bytes(rows))
     with open(os.path.join(HERE, "tarnwick.ico"), "wb") as target:
-        target.write(ico_bytes(images))
+        target.write(ico_bytes([rows for size, rows in zip(SIZES, images) if size in ICO_SIZES]))
     if len(sys.argv) == 4 and sys.argv[1] == "--preview":
         with open(sys.argv[3], "wb") as target:
             target.write(png_bytes(preview_rows(images, int(sys.argv[2]))))
