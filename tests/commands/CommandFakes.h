@@ -10,6 +10,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/PosixFileQueries.h"
 #include "platform/Printer.h"
+#include "tests/support/InstructionsPage.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <map>
@@ -19,19 +20,6 @@
 #include <vector>
 
 namespace tarnwick::test {
-
-// The nine lines of the Instructions page, as the user is to see them.
-inline const std::vector<std::string> kInstructionsPage = {
-    "INSTRUCTIONS",
-    " ",
-    "1. Locate a directory to view by clicking the Browse button.",
-    "2. Select your desired detail in the Include group.",
-    "3. Click the List button to display the directory contents.",
-    "4. Click File, then Print to print the directory listing out.",
-    " ",
-    "* Click File then Exit or the Exit button to quit.",
-    "* Click Edit then Copy to copy the directory list to the Clipboard.",
-};
 
 // Records every printer call; a document is what one EndDocument closed.
 class RecordingPrinter final : public Printer {

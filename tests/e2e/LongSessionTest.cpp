@@ -177,7 +177,7 @@ TEST(LongSessionTest, HundredsOfRoundsStayCorrectAndMemoryStopsGrowing)
         references[static_cast<std::size_t>(options)] = ReferenceReport(selectedPath, OptionsOfRound(options));
         ASSERT_EQ(references[static_cast<std::size_t>(options)].size(), 1025u + 6u);
     }
-    const std::vector<std::string> instructions = InstructionLines();
+    const std::vector<std::string> instructions = kInstructionsPage;
 
     fmTarnwick window;
     window.show();

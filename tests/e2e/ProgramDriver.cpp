@@ -94,21 +94,6 @@ std::vector<std::string> ReportLines(const std::string& directory, const ReportO
     return SplitLines(report.out);
 }
 
-std::vector<std::string> InstructionLines()
-{
-    return {
-        "INSTRUCTIONS",
-        " ",
-        "1. Locate a directory to view by clicking the Browse button.",
-        "2. Select your desired detail in the Include group.",
-        "3. Click the List button to display the directory contents.",
-        "4. Click File, then Print to print the directory listing out.",
-        " ",
-        "* Click File then Exit or the Exit button to quit.",
-        "* Click Edit then Copy to copy the directory list to the Clipboard.",
-    };
-}
-
 std::string ClipboardTextOf(const std::vector<std::string>& lines)
 {
     std::string text;

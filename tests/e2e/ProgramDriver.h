@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "tests/support/InstructionsPage.h"
+
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +44,6 @@ struct ReportOptions {
 // fails the test when it does not succeed.
 std::vector<std::string> ReportLines(const std::string& directory, const ReportOptions& options);
 
-// The nine lines of the Instructions page.
-std::vector<std::string> InstructionLines();
 
 // What Copy leaves on the clipboard for these lines: each followed by CR LF.
 std::string ClipboardTextOf(const std::vector<std::string>& lines);

@@ -139,7 +139,7 @@ TEST_F(ProgramScenario, BrowseListCopyPrintInstructionsAndExitGiveTheReportsLine
     program.Keys({"Return"});
     ASSERT_TRUE(program.WaitForWindowGone(menu));
     program.Keys({"ctrl+c"});
-    EXPECT_TRUE(program.WaitForClipboard(ClipboardTextOf(InstructionLines())));
+    EXPECT_TRUE(program.WaitForClipboard(ClipboardTextOf(kInstructionsPage)));
 
     program.ClickAt(CentreOfCmdExit());
     ASSERT_TRUE(program.Process().WaitForEnd(kWindowLimit)) << "still running after Exit";

@@ -239,18 +239,6 @@ TEST(AccessibilityTest, AboutBoxPictureAndTextsAreNamed)
 
 // ---------------------------------------------------------------- keyboard alone
 
-// Runs the test from another working directory, where the Browse dialog starts.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const std::string& path) : m_previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(path);
-    }
-    ~WorkingDirectory() { std::filesystem::current_path(m_previous); }
-
-private:
-    std::filesystem::path m_previous;
-};
 
 // A key on whatever has the focus in the active window, as the keyboard sends it.
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -271,7 +259,7 @@ TEST(KeyboardTest, BrowseListAndAboutWithTheKeyboardAlone)
     dir.MakeDirectory("reports");
     dir.WriteFile("reports/first.txt", "1");
     dir.WriteFile("reports/second.txt", "22");
-    WorkingDirectory inside(dir.Path());
+    test::WorkingDirectory inside(dir.Path());
 
     fmTarnwick window;
     ASSERT_TRUE(ShowActive(window));

@@ -210,24 +210,12 @@ TEST(MainWindowBindingTest, BrowseButtonAndMenuItemRaiseNeedsScanHoweverTheDialo
     }
 }
 
-// Runs the test from another working directory, the Browse dialog's start.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const std::string& path) : m_previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(path);
-    }
-    ~WorkingDirectory() { std::filesystem::current_path(m_previous); }
-
-private:
-    std::filesystem::path m_previous;
-};
 
 TEST_F(MainWindowTest, BrowseOkThenListReadsTheChosenDirectoryAndEveryBrowseMakesItReadAgain)
 {
     test::TemporaryDirectory dir;
     dir.WriteFile("first", "1");
-    WorkingDirectory inside(dir.Path());
+    test::WorkingDirectory inside(dir.Path());
 
     {
         ModalWatcher pressesOk([](QWidget& dialog) {

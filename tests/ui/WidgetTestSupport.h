@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -30,6 +33,22 @@ inline void PrintTo(const QSize& s, std::ostream* os) { *os << "QSize(" << s.wid
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "QPoint(" << p.x() << ", " << p.y() << ")"; }
 
 namespace tarnwick::test {
+
+// Runs a test from another working directory, where the Browse dialog starts,
+// and goes back to the test program's own afterwards.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& path) : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(path);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(m_previous); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
 
 // Shows a top-level window and waits until it is the active window, which a
 // window shortcut needs before it fires.

@@ -4,6 +4,7 @@
 // box, the view and the Listing state stay as they were, and the next
 // command works.
 #include "tests/support/PrintServer.h"
+#include "tests/support/PrintedText.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/ui/fault_Messages.h"
 #include "tests/ui/WidgetTestSupport.h"
@@ -32,22 +33,6 @@ extern char** environ;
 
 namespace tarnwick::test {
 namespace {
-
-// The words of each line that holds any, one space between them.
-std::vector<std::string> WordsOfLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string joined;
-        for (std::string word; words >> word;)
-            joined += (joined.empty() ? "" : " ") + word;
-        if (!joined.empty())
-            lines.push_back(joined);
-    }
-    return lines;
-}
 
 class PrintFault : public ::testing::Test {
 protected:
