@@ -255,9 +255,16 @@ TEST(WaylandClipboardTest, CopyLeavesTheReportOnTheWaylandClipboard)
     onX.environment = {"DISPLAY=" + g_x11Display};
     const std::string weston =
         test::Lines(test::RunOrFail({"xdotool", "search", "--class", "^Weston Compositor$"}, onX)).at(0);
-    test::RunOrFail({"xdotool", "windowfocus", "--sync", weston}, onX);
-    test::RunOrFail({"xdotool", "key", "ctrl+c"}, onX);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return copy.count() == 1; }, 5000)) << "Ctrl+C did not reach the window";
+    // Weston may drop a key that arrives while it is still taking the X
+    // focus it was just given; a person would press again, and so does the
+    // test. Copy clears the clipboard first, so a second run changes nothing.
+    bool reached = false;
+    for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+        test::RunOrFail({"xdotool", "windowfocus", "--sync", weston}, onX);
+        test::RunOrFail({"xdotool", "key", "ctrl+c"}, onX);
+        reached = QTest::qWaitFor([&] { return copy.count() >= 1; }, 4000);
+    }
+    ASSERT_TRUE(reached) << "Ctrl+C did not reach the window in three presses";
     std::string expected;
     for (const std::string& line : report)
         expected += line + "\r\n";
