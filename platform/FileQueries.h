@@ -29,6 +29,9 @@ enum class DetailsStatus { Read, Vanished, Unreadable };
 struct EnumeratedName {
     std::string bytes;             // the name exactly as the file system gave it
     bool enumeratedAsDirectory = false; // what the enumeration itself says, when it says
+    // The enumeration cannot tell a directory from a file: a link, or a file
+    // system that gives no kind. Only QueryDetails knows then.
+    bool kindUnknown = false;
 };
 
 // One pass over one directory, in the order the file system gives its entries.

@@ -1,24 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "platform/PosixDirectoryReader.h"
 
+#include "platform/PosixFileQueries.h"
+
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarnwick {
 namespace {
 
-bool IsDirectoryEntry(DIR* directory, const dirent& entry)
+bool IsSubdirectory(DirectoryEnumeration& enumeration, const EnumeratedName& name)
 {
-    if (entry.d_type == DT_DIR)
+    if (name.enumeratedAsDirectory)
         return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+    if (!name.kindUnknown)
         return false;
-    struct stat info;
-    return fstatat(dirfd(directory), entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+    // A link counts when what it points to is a directory.
+    EntryDetails details;
+    return enumeration.QueryDetails(name.bytes, details) == DetailsStatus::Read &&
+           (details.attributeBits & AttributeBits::Directory) != 0;
 }
 
 } // namespace
@@ -27,28 +28,18 @@ bool PosixDirectoryReader::ReadSubdirectories(const std::string& directoryPath, 
 {
     if (directoryPath.empty() || directoryPath.find('\0') != std::string::npos)
         return false;
-    const int fd = open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    std::string failureReason;
+    const auto enumeration = PosixFileQueries().StartEnumeration(directoryPath, failureReason);
+    if (!enumeration)
         return false;
-    DIR* directory = fdopendir(fd);
-    if (!directory) {
-        close(fd);
-        return false;
-    }
     std::vector<std::string> found;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(directory);
-        if (!entry)
-            break;
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        if (IsDirectoryEntry(directory, *entry))
-            found.emplace_back(entry->d_name);
+    EnumeratedName name;
+    EnumerationStep step;
+    while ((step = enumeration->Next(name)) == EnumerationStep::Entry) {
+        if (name.bytes != "." && name.bytes != ".." && IsSubdirectory(*enumeration, name))
+            found.push_back(name.bytes);
     }
-    const bool complete = errno == 0;
-    closedir(directory);
-    if (!complete)
+    if (step == EnumerationStep::Failed)
         return false;
     names = std::move(found);
     return true;

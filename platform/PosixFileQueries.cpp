@@ -46,6 +46,7 @@ public:
         }
         name.bytes.assign(entry->d_name);
         name.enumeratedAsDirectory = entry->d_type == DT_DIR;
+        name.kindUnknown = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
         return EnumerationStep::Entry;
     }
 

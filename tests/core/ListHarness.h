@@ -10,26 +10,31 @@
 
 namespace tarnwick::test {
 
-// Everything one List command needs, with fakes for the outside world. The
-// Listing state starts as after a Browse: all empty, NeedsScan 1.
-struct ListHarness {
+// Everything one List command needs, with fakes for the outside world unless
+// a test names real services. The Listing state starts as after a Browse:
+// all empty, NeedsScan 1.
+template <class Files = FakeFileQueries, class Dates = FakeDateTimeText>
+struct BasicListHarness {
     std::unique_ptr<ListingState> state = std::make_unique<ListingState>();
     ScanOutcome lastScan;
     MemoryListingView view;
     RecordingMessageBox box{&view};
     RecordingPointer pointer{&view};
-    FakeFileQueries files;
-    FakeDateTimeText dates;
+    Files files;
+    Dates dates;
     FakeNumberFormat numbers;
 
-    ListHarness() { state->NeedsScan = 1; }
+    BasicListHarness() { state->NeedsScan = 1; }
 
     ListOutcome Run(const std::string& selectedPath, IncludeOptions include = {})
     {
         return RunListCommand(*state, lastScan, selectedPath, include,
                               {view, box, pointer, files, dates, numbers});
     }
+    ScanOutcome Scan(const std::string& selectedPath) { return ScanDirectory(*state, selectedPath, {files, dates}); }
 };
+
+using ListHarness = BasicListHarness<>;
 
 inline IncludeOptions Options(bool size, bool date, bool time, bool attrs)
 {

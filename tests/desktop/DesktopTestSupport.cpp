@@ -207,13 +207,4 @@ std::string RunOrFail(const std::vector<std::string>& argv, const ChildOptions& 
     return ::testing::AssertionSuccess() << "loaded " << expected;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 } // namespace tarnwick::test

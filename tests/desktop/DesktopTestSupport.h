@@ -63,7 +63,5 @@ ServerRect ServerGeometry(const std::string& window);
 ::testing::AssertionResult StartsAndLoadsItsPrintModule(const std::string& executable,
                                                         const std::string& expectedModule);
 
-// The lines of a program's standard output.
-std::vector<std::string> Lines(const std::string& text);
 
 } // namespace tarnwick::test

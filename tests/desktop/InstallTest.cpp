@@ -137,7 +137,7 @@ TEST_F(InstallTest, InstalledReportToolWritesTheBuiltOnesReport)
     const std::string installed = RunOrFail({Installed("/bin/tarnwick-report"), "--size", dir.Path()});
     const std::string built = RunOrFail({TARNWICK_REPORT, "--size", dir.Path()});
     EXPECT_EQ(installed, built);
-    const std::vector<std::string> lines = test::Lines(installed);
+    const std::vector<std::string> lines = test::OutputLines(installed);
     ASSERT_EQ(lines.size(), 8u) << installed;
     EXPECT_EQ(lines[0], "Directory of " + dir.SelectedPath());
 }

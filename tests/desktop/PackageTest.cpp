@@ -64,7 +64,7 @@ std::map<std::string, std::string> ControlFields(const std::string& deb)
 {
     std::map<std::string, std::string> fields;
     std::string last;
-    for (const std::string& line : test::Lines(RunOrFail({"dpkg-deb", "--field", deb}))) {
+    for (const std::string& line : test::OutputLines(RunOrFail({"dpkg-deb", "--field", deb}))) {
         if (line.starts_with(' ') && !last.empty()) {
             fields[last] += "\n" + line;
         } else if (const std::size_t colon = line.find(": "); colon != std::string::npos) {
@@ -105,13 +105,13 @@ TEST(PackageTest, BuildsInstallsRunsAndRemovesTheDebianPackage)
     RunOrFail({TARNWICK_CPACK_COMMAND, "-G", "DEB", "--config", TARNWICK_BUILD_DIR "/CPackConfig.cmake", "-B",
                output.Path()},
               {}, 600s);
-    const std::string architecture = test::Lines(RunOrFail({"dpkg", "--print-architecture"})).at(0);
+    const std::string architecture = test::OutputLines(RunOrFail({"dpkg", "--print-architecture"})).at(0);
     const std::string deb = output.PathOf(std::string(kPackage) + "_" TARNWICK_VERSION "_" + architecture + ".deb");
     ASSERT_TRUE(fs::is_regular_file(deb)) << deb << " was not made";
 
     // Its files: exactly those of an installation under /usr, owned by root.
     std::vector<std::string> files;
-    for (const std::string& line : test::Lines(RunOrFail({"dpkg-deb", "--contents", deb}))) {
+    for (const std::string& line : test::OutputLines(RunOrFail({"dpkg-deb", "--contents", deb}))) {
         EXPECT_NE(line.find(" root/root "), std::string::npos) << line;
         if (line.starts_with('-'))
             files.push_back(line.substr(line.rfind(" ./") + 2));
@@ -139,7 +139,7 @@ TEST(PackageTest, BuildsInstallsRunsAndRemovesTheDebianPackage)
     RunOrFail({"apt-get", "install", "-y", "-o", "DPkg::Lock::Timeout=120", deb}, AptOptions(), 600s);
     ASSERT_EQ(PackageStatus(), "installed " TARNWICK_VERSION);
     std::vector<std::string> listed;
-    for (const std::string& path : test::Lines(RunOrFail({"dpkg-query", "--listfiles", kPackage})))
+    for (const std::string& path : test::OutputLines(RunOrFail({"dpkg-query", "--listfiles", kPackage})))
         if (fs::is_regular_file(fs::symlink_status(path)))
             listed.push_back(path);
     std::sort(listed.begin(), listed.end());
@@ -150,7 +150,7 @@ TEST(PackageTest, BuildsInstallsRunsAndRemovesTheDebianPackage)
     dir.MakeDirectory("sub");
     const std::string report = RunOrFail({"/usr/bin/tarnwick-report", "--size", "--attributes", dir.Path()});
     EXPECT_EQ(report, RunOrFail({TARNWICK_REPORT, "--size", "--attributes", dir.Path()}));
-    EXPECT_EQ(test::Lines(report).at(0), "Directory of " + dir.SelectedPath());
+    EXPECT_EQ(test::OutputLines(report).at(0), "Directory of " + dir.SelectedPath());
 
     {
         std::unique_ptr<test::XvfbServer> server;

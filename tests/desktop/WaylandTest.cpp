@@ -100,7 +100,7 @@ private:
 // What the program's List shows for a directory: tarnwick-report's lines.
 std::vector<std::string> ReportOf(const std::string& directory)
 {
-    return test::Lines(test::RunOrFail({TARNWICK_REPORT, directory}));
+    return test::OutputLines(test::RunOrFail({TARNWICK_REPORT, directory}));
 }
 
 // A Browse closed without choosing, after the path was set as OK sets it:
@@ -116,7 +116,7 @@ void SelectDirectory(fmTarnwick& window, const std::string& selectedPath)
 std::vector<std::string> RequestsOf(const std::string& log, const std::string& client)
 {
     std::vector<std::string> requests;
-    for (const std::string& line : test::Lines(log))
+    for (const std::string& line : test::OutputLines(log))
         if (line.find("client " + client + " rq ") != std::string::npos)
             requests.push_back(line.substr(line.find(" rq ") + 4));
     return requests;
@@ -225,7 +225,7 @@ TEST(WaylandClipboardTest, CopyLeavesTheReportOnTheWaylandClipboard)
     if (before.err.find("seat") != std::string::npos)
         FAIL() << "the compositor offers no seat, and a Wayland clipboard belongs to a seat (wl_data_device): "
                   "wl-paste says \""
-               << test::Lines(before.err).at(0) << "\". Weston's headless backend has none; run this test on its X11 backend.";
+               << test::OutputLines(before.err).at(0) << "\". Weston's headless backend has none; run this test on its X11 backend.";
     ASSERT_TRUE(seen && before.out == "left alone")
         << "wl-copy's text never reached wl-paste: " << before.err << other.Describe() << other.Err();
 
@@ -254,7 +254,7 @@ TEST(WaylandClipboardTest, CopyLeavesTheReportOnTheWaylandClipboard)
     test::ChildOptions onX;
     onX.environment = {"DISPLAY=" + g_x11Display};
     const std::string weston =
-        test::Lines(test::RunOrFail({"xdotool", "search", "--class", "^Weston Compositor$"}, onX)).at(0);
+        test::OutputLines(test::RunOrFail({"xdotool", "search", "--class", "^Weston Compositor$"}, onX)).at(0);
     // Weston may drop a key that arrives while it is still taking the X
     // focus it was just given; a person would press again, and so does the
     // test. Copy clears the clipboard first, so a second run changes nothing.
@@ -278,7 +278,7 @@ TEST(WaylandClipboardTest, CopyLeavesTheReportOnTheWaylandClipboard)
     if (!copied) {
         // Who held the keyboard and who set the selection, with which serial.
         std::string trail;
-        for (const std::string& line : test::Lines(g_compositor->ProtocolLog()))
+        for (const std::string& line : test::OutputLines(g_compositor->ProtocolLog()))
             if (line.find("set_selection") != std::string::npos || line.find("wl_keyboard@") != std::string::npos)
                 trail += line.substr(line.find("client ")) + "\n";
         ADD_FAILURE() << "wl-paste gave \"" << after.out << "\" (" << after.err << ")\n" << trail;

@@ -22,15 +22,6 @@ constexpr auto kPollInterval = 50ms;
 constexpr int kClientLeftTwips = 1215;
 constexpr int kClientTopTwips = 1875;
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::string Quoted(const std::string& text)
 {
     std::string quoted = "\"";
@@ -91,7 +82,7 @@ std::vector<std::string> ReportLines(const std::string& directory, const ReportO
     const ChildResult report = RunChild(argv, childOptions);
     EXPECT_TRUE(report.exited && report.exitStatus == 0)
         << "tarnwick-report " << directory << " failed (" << report.exitStatus << "): " << report.err;
-    return SplitLines(report.out);
+    return OutputLines(report.out);
 }
 
 std::string ClipboardTextOf(const std::vector<std::string>& lines)
@@ -161,7 +152,7 @@ std::string RunningProgram::WaitForWindow(const std::string& title)
         // menus "tarnwick": each candidate's title is compared exactly.
         const ToolResult search =
             RunXTool({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
-        for (const std::string& id : SplitLines(search.out)) {
+        for (const std::string& id : OutputLines(search.out)) {
             const ToolResult name = RunXTool({"/usr/bin/xdotool", "getwindowname", id});
             if (name.succeeded && name.out == title + "\n")
                 return id;
@@ -193,7 +184,7 @@ std::string RunningProgram::WaitForPopup()
     const auto deadline = std::chrono::steady_clock::now() + kWindowLimit;
     while (std::chrono::steady_clock::now() < deadline) {
         const ToolResult search = RunXTool({"/usr/bin/xdotool", "search", "--onlyvisible", "--class", "^tarnwick$"});
-        for (const std::string& id : SplitLines(search.out)) {
+        for (const std::string& id : OutputLines(search.out)) {
             if (id != m_mainWindow)
                 return id;
         }

@@ -25,30 +25,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The names as readdir gives them, the order the listing must keep.
-
 void MakeSymlink(const TemporaryDirectory& d, const std::string& target, const std::string& name)
 {
     ASSERT_EQ(symlink(target.c_str(), d.PathOf(name).c_str()), 0) << std::strerror(errno);
 }
 
-struct RealListHarness {
-    std::unique_ptr<ListingState> state = std::make_unique<ListingState>();
-    ScanOutcome lastScan;
-    MemoryListingView view;
-    RecordingMessageBox box{&view};
-    RecordingPointer pointer{&view};
-    PosixFileQueries files;
-    EchoDateTimeText dates;
-    FakeNumberFormat numbers;
-
-    RealListHarness() { state->NeedsScan = 1; }
-    ListOutcome Run(const std::string& selectedPath, IncludeOptions include = {})
-    {
-        return RunListCommand(*state, lastScan, selectedPath, include, {view, box, pointer, files, dates, numbers});
-    }
-    ScanOutcome Scan(const std::string& selectedPath) { return ScanDirectory(*state, selectedPath, {files, dates}); }
-};
+using RealListHarness = BasicListHarness<PosixFileQueries, EchoDateTimeText>;
 
 struct Expected {
     std::string display;

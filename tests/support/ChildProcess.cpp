@@ -12,6 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 extern char** environ;
 
 namespace tarnwick::test {
@@ -265,6 +269,15 @@ gid_t UnprivilegedGid()
         freelocale(handle);
     }
     return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> OutputLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 } // namespace tarnwick::test

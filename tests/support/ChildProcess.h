@@ -26,6 +26,9 @@ struct ChildOptions {
     std::string workingDirectory; // empty: this process's
 };
 
+// The lines of a program's output, without their line feeds.
+std::vector<std::string> OutputLines(const std::string& text);
+
 // Runs a program to its end and returns what it wrote; stdin is /dev/null.
 ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& options = {});
 
